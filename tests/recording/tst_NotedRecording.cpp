@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "NotedRecording.h"
 #include "Sidecar.h"
 #include "support/Minihost.h"
 #include "support/PictureFiles.h"
@@ -18,6 +19,7 @@ private slots:
     void otherRateIsNoted();
     void killedRecordingKeepsItsRate();
     void recordingAsSourceHasTheRateOfItsSidecar();
+    void passwordOfACameraStaysAtHome();
     void rotationIsNoted();
     void skippedPicturesAreNoted();
     void whatIsAsAssumedNeedsNoSidecar_data();
@@ -98,6 +100,21 @@ void tst_NotedRecording::recordingAsSourceHasTheRateOfItsSidecar()
     SxFoundSidecar const found = fx_FindSidecar(path("again.h264"));
     QVERIFY2(found.sidecar, qPrintable(found.warning));
     QCOMPARE(found.sidecar->rate.exact(), QString("25"));
+}
+
+void tst_NotedRecording::passwordOfACameraStaysAtHome()
+{
+    SxRecordRequest request;
+    request.outputFile = path("cam.h264");
+    request.sourceName = QStringLiteral("rtsp://me:secret@camera:554/1?a@b");
+    QVERIFY(fx_WriteFile(request.outputFile, "bytes"));
+    SxRecordSummary summary;
+    summary.given = summary.coded = 10;
+    summary.rate = {25, 1};
+    fx_NoteRecording(request, summary);
+    SxFoundSidecar const found = fx_FindSidecar(request.outputFile);
+    QVERIFY2(found.sidecar, qPrintable(found.warning));
+    QCOMPARE(found.sidecar->source, QString("rtsp://camera:554/1?a@b"));
 }
 
 void tst_NotedRecording::rotationIsNoted()
